@@ -5,6 +5,7 @@ exe=${1:?tovalen.exe}
 objdump=${2:-x86_64-w64-mingw32-objdump}
 limit=$((256 * 1024))
 # System DLLs this program may import; anything else (a MinGW runtime DLL above all) fails.
+# user32 is bound at run time, by the notification area alone, so it may not appear here.
 allowed='^(kernel32|msvcrt|advapi32|shell32|ole32|ws2_32)\.dll$'
 
 status=0
