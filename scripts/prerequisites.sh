@@ -7,6 +7,7 @@ packages=(
     googletest                       # GoogleTest sources, built for both targets
     mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64   # the Windows x64 cross build
     wine wine64                      # runs the Windows program and its tests
+    xvfb                             # a display for the notification area under Wine
     python3                          # the stand-in service and the end-to-end tests
 )
 
