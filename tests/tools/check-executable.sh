@@ -35,4 +35,9 @@ while read -r dll; do
         status=1
     fi
 done <<<"$dlls"
+# shell32 may be imported, but not the notification area's entry point: it is bound at run time.
+if grep -qw 'Shell_NotifyIconW' <<<"$headers"; then
+    echo "FAIL: imports Shell_NotifyIconW, which is bound at its first call"
+    status=1
+fi
 exit $status
