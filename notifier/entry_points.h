@@ -77,32 +77,40 @@ namespace Platform {
 inline LazyModule User32{L"user32.dll"};
 inline LazyModule Shell32{L"shell32.dll"};
 
-#define TOVALEN_ENTRY_POINT(module, name)      \
-    inline EntryPoint<decltype(::name)> name { \
-        module, #name                          \
-    }
+// Each entry point once: its module and its name, which is also its platform name.
+#define TOVALEN_ENTRY_POINTS(X)         \
+    X(User32, RegisterClassExW)         \
+    X(User32, CreateWindowExW)          \
+    X(User32, DefWindowProcW)           \
+    X(User32, GetMessageW)              \
+    X(User32, TranslateMessage)         \
+    X(User32, DispatchMessageW)         \
+    X(User32, PostQuitMessage)          \
+    X(User32, DestroyWindow)            \
+    X(User32, PostMessageW)             \
+    X(User32, LoadIconW)                \
+    X(User32, CreatePopupMenu)          \
+    X(User32, AppendMenuW)              \
+    X(User32, TrackPopupMenu)           \
+    X(User32, DestroyMenu)              \
+    X(User32, SetForegroundWindow)      \
+    X(User32, GetCursorPos)             \
+    X(User32, DestroyIcon)              \
+    X(User32, CreateIconFromResourceEx) \
+    X(Shell32, Shell_NotifyIconW)
 
-TOVALEN_ENTRY_POINT(User32, RegisterClassExW);
-TOVALEN_ENTRY_POINT(User32, CreateWindowExW);
-TOVALEN_ENTRY_POINT(User32, DefWindowProcW);
-TOVALEN_ENTRY_POINT(User32, GetMessageW);
-TOVALEN_ENTRY_POINT(User32, TranslateMessage);
-TOVALEN_ENTRY_POINT(User32, DispatchMessageW);
-TOVALEN_ENTRY_POINT(User32, PostQuitMessage);
-TOVALEN_ENTRY_POINT(User32, DestroyWindow);
-TOVALEN_ENTRY_POINT(User32, PostMessageW);
-TOVALEN_ENTRY_POINT(User32, LoadIconW);
-TOVALEN_ENTRY_POINT(User32, CreatePopupMenu);
-TOVALEN_ENTRY_POINT(User32, AppendMenuW);
-TOVALEN_ENTRY_POINT(User32, TrackPopupMenu);
-TOVALEN_ENTRY_POINT(User32, DestroyMenu);
-TOVALEN_ENTRY_POINT(User32, SetForegroundWindow);
-TOVALEN_ENTRY_POINT(User32, GetCursorPos);
-TOVALEN_ENTRY_POINT(User32, DestroyIcon);
-TOVALEN_ENTRY_POINT(User32, CreateIconFromResourceEx);
-TOVALEN_ENTRY_POINT(Shell32, Shell_NotifyIconW);
+#define TOVALEN_DECLARE_ENTRY_POINT(module, name) \
+    inline EntryPoint<decltype(::name)> name{module, #name};
+TOVALEN_ENTRY_POINTS(TOVALEN_DECLARE_ENTRY_POINT)
+#undef TOVALEN_DECLARE_ENTRY_POINT
 
-#undef TOVALEN_ENTRY_POINT
+// Calls visit(entry_point) for each of them, in the order above.
+template <typename Visitor>
+void ForEachEntryPoint(Visitor&& visit) {
+#define TOVALEN_VISIT_ENTRY_POINT(module, name) visit(name);
+    TOVALEN_ENTRY_POINTS(TOVALEN_VISIT_ENTRY_POINT)
+#undef TOVALEN_VISIT_ENTRY_POINT
+}
 
 }  // namespace Platform
 }  // namespace Program

@@ -12,6 +12,8 @@ namespace {
 
 constexpr DWORD kIconFormatVersion = 0x00030000;
 
+}  // namespace
+
 HICON StockApplicationIcon() noexcept {
     try {
         return Platform::LoadIconW(nullptr, IDI_APPLICATION);
@@ -20,8 +22,6 @@ HICON StockApplicationIcon() noexcept {
         return nullptr;
     }
 }
-
-}  // namespace
 
 HICON LoadIconFromFile(std::span<const std::uint8_t> file) noexcept {
     HICON icon = nullptr;

@@ -16,4 +16,8 @@ namespace Program {
 // The same for the bytes of a whole ICO file; LoadIconResource hands it the stored file.
 [[nodiscard]] HICON LoadIconFromFile(std::span<const std::uint8_t> file) noexcept;
 
+// The platform's shared application icon, which stands in for an unusable image and is never
+// destroyed by its users.
+[[nodiscard]] HICON StockApplicationIcon() noexcept;
+
 }  // namespace Program

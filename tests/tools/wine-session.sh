@@ -66,6 +66,9 @@ start)
     # prefix; a marker of our own is.
     if [ ! -f "$WINEPREFIX/.tovalen-ready" ]; then
         "$wine" wineboot -i </dev/null >/dev/null 2>&1
+        # A crashing test program ends at once instead of waiting in Wine's debugger.
+        "$wine" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+            /v Debugger /f </dev/null >/dev/null 2>&1 || true
         touch "$WINEPREFIX/.tovalen-ready"
     else
         "$wine" wineboot </dev/null >/dev/null 2>&1
