@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever the build and the tests need and this machine lacks.
+# Installs, with apt-get, whatever the build and the tests need and this machine lacks, and
+# any further packages named as arguments.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
     wine wine64                      # runs the Windows program and its tests
     xvfb                             # a display for the notification area under Wine
     python3                          # the stand-in service and the end-to-end tests
+    "$@"
 )
 
 missing=()

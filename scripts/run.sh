@@ -1,40 +1,47 @@
 #!/usr/bin/env bash
-# Builds tovalen.exe and runs it under Wine with the given arguments, against a stand-in
-# for the MSI Center service on the default port that prints every command it receives.
-#   scripts/run.sh balanced
+# Builds tovalen.exe and runs it under Wine against a stand-in for the MSI Center service on
+# the default port, which prints every command it receives.
+#   scripts/run.sh balanced   the command line: sends once and exits 0, 1 or 2
+#   scripts/run.sh            the notification area: on your display when there is one,
+#                             otherwise a short tour on a virtual display
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/prerequisites.sh || exit 1
+. scripts/wine-demo.sh
 
-cmake --preset windows-release >/dev/null && cmake --build --preset windows-release --target tovalen ||
-    exit 1
-exe=$PWD/build/windows-release/bin/tovalen.exe
-prefix=$PWD/build/run/wineprefix
-mkdir -p "$(dirname "$prefix")"
+if [ $# -gt 0 ]; then
+    demo_start
+    echo "running: tovalen.exe $*"
+    wine "$exe" "$@" </dev/null >/dev/null 2>&1
+    status=$?
+    sleep 0.3
+    describe_status $status
+    exit $status
+fi
 
-service_pid=""
-stop_all() {
-    [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
-    tests/tools/wine-session.sh stop "$prefix" >/dev/null
-}
-trap stop_all EXIT
+if [ -n "${DISPLAY:-}" ]; then
+    demo_start "$DISPLAY"
+    echo "Tovalen is in the notification area of $DISPLAY (in a \"Wine System Tray\" window when"
+    echo "the desktop has no tray of its own). Click its icon to choose a scenario;"
+    echo "\"Zakończ\" in its menu ends it."
+    wine "$exe" </dev/null >/dev/null 2>&1
+    status=$?
+    describe_status $status "ended from its menu"
+    exit $status
+fi
 
-tests/tools/wine-session.sh start "$prefix" >/dev/null || exit 1
-export WINEPREFIX=$prefix WINEDEBUG=-all LC_ALL=C.UTF-8
-
-python3 -u tests/tools/stand_in_service.py --port 32682 &
-service_pid=$!
-sleep 0.5
-
-echo "running: tovalen.exe $*"
-wine "$exe" "$@" </dev/null >/dev/null 2>&1
+demo_start
+echo "No display here: running the notification area on a virtual one ($DISPLAY)."
+wine "$exe" </dev/null >/dev/null 2>&1 &
+tray_pid=$!
+drive wait-window 15000 || { echo "the program did not start"; exit 1; }
+echo "choosing \"Balanced\" from the icon's menu"
+choose 2 && sleep 1
+echo "the last-scenario file now holds: $(cat "$last_scenario_file" 2>/dev/null)"
+echo "choosing \"Zakończ\""
+choose 4
+wait "$tray_pid"
 status=$?
-sleep 0.3
-case $status in
-0) meaning="the scenario command was sent" ;;
-1) meaning="sending failed" ;;
-2) meaning="the argument names no scenario" ;;
-*) meaning="" ;;
-esac
-echo "tovalen.exe exited with status $status${meaning:+ ($meaning)}"
+tray_pid=""
+describe_status $status "ended from its menu"
 exit $status
