@@ -1,7 +1,9 @@
 #include "client/scenario_command.h"
 
-#include <charconv>
+#include <string>
 #include <string_view>
+
+#include "client/decimal_text.h"
 
 namespace Program {
 namespace {
@@ -13,15 +15,12 @@ constexpr std::string_view kBodyTail = R"(,"Performance":2,"Fan":0,"KB":-1,"PB":
 }  // namespace
 
 std::vector<std::uint8_t> BuildScenarioCommand(std::int32_t index) {
-    // to_chars ignores the locale, so the digits are plain ASCII on every machine.
-    char digits[16];
-    const auto converted = std::to_chars(digits, digits + sizeof digits, index);
-    const std::string_view number(digits, static_cast<std::size_t>(converted.ptr - digits));
+    const std::string number = DecimalText(index);
 
     std::vector<std::uint8_t> message;
     message.reserve(sizeof kHeader + kBodyHead.size() + number.size() + kBodyTail.size());
     message.insert(message.end(), std::begin(kHeader), std::end(kHeader));
-    for (const std::string_view piece : {kBodyHead, number, kBodyTail}) {
+    for (const std::string_view piece : {kBodyHead, std::string_view(number), kBodyTail}) {
         message.insert(message.end(), piece.begin(), piece.end());
     }
     return message;

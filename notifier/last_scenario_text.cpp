@@ -1,9 +1,10 @@
 #include "notifier/last_scenario_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <initializer_list>
 #include <limits>
+
+#include "client/decimal_text.h"
 
 namespace Program {
 namespace {
@@ -236,9 +237,7 @@ std::int32_t ScenarioIndexFromFileBytes(std::span<const std::uint8_t> bytes) {
 }
 
 std::string LastScenarioText(std::int32_t index) {
-    char digits[std::numeric_limits<std::int32_t>::digits10 + 3];
-    const std::to_chars_result result = std::to_chars(std::begin(digits), std::end(digits), index);
-    return std::string(digits, result.ptr);
+    return DecimalText(index);
 }
 
 }  // namespace Program

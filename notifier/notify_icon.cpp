@@ -32,6 +32,10 @@ void ReleaseIcon(HICON icon) {
 
 }  // namespace
 
+std::wstring ScenarioTooltip(const Scenario& scenario) {
+    return std::wstring(kProductName) + L": " + scenario.Name;
+}
+
 NOTIFYICONDATAW NewNotifyIconData() {
     const HWND window = State().WindowHandle;
     NOTIFYICONDATAW data;
@@ -52,8 +56,7 @@ void AddNotifyIcon() {
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = IconCallbackMessage;
     data.hIcon = state.CurrentIcon;
-    CopyText(data.szTip, scenario ? std::wstring(kProductName) + L": " + scenario->Name
-                                  : std::wstring(kProductName));
+    CopyText(data.szTip, scenario ? ScenarioTooltip(*scenario) : std::wstring(kProductName));
     Platform::Shell_NotifyIconW(NIM_ADD, &data);
 }
 

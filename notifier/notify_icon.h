@@ -3,11 +3,17 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <string>
 #include <string_view>
+
+#include "notifier/scenario_table.h"
 
 namespace Program {
 
 inline constexpr UINT NotifyIconId = 1;
+
+// The tooltip while `scenario` is current: "Tovalen: " and its name.
+[[nodiscard]] std::wstring ScenarioTooltip(const Scenario& scenario);
 
 // A record for one request about our icon: zero but for its size, window and identifier.
 [[nodiscard]] NOTIFYICONDATAW NewNotifyIconData();

@@ -61,7 +61,7 @@ void ApplyScenario(Scenario scenario) {
         SendScenario(scenario.Index);
         State().CurrentScenario = scenario.Index;
         SaveLastScenario(scenario.Index);
-        UpdateNotifyIcon(scenario.Icon, L"Tovalen: " + scenario.Name);
+        UpdateNotifyIcon(scenario.Icon, ScenarioTooltip(scenario));
         ShowBalloon(kBalloonTitle, kSwitchedPrefix + scenario.Name, false);
     } catch (...) {
         // Whatever failed, the user can do one thing about it: start the service.
