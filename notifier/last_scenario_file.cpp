@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,8 +15,19 @@
 namespace Program {
 namespace {
 
+// A file that another program holds open cannot be replaced; it may still be rewritten in
+// place when that program shares write access. The retries together stay well under a second,
+// since the user waits on them.
+constexpr int kReplaceAttempts = 5;
+constexpr DWORD kReplaceRetryMilliseconds = 20;
+
 [[noreturn]] void ThrowLastError(const char* operation) {
     throw PlatformError(operation, GetLastError());
+}
+
+bool IsInUseError(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED;
 }
 
 // One open file, closed however the operation ends.
@@ -45,6 +57,14 @@ public:
         return bytes;
     }
 
+    [[nodiscard]] std::uint64_t Size() const {
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(handle_, &size)) {
+            ThrowLastError("GetFileSizeEx");
+        }
+        return static_cast<std::uint64_t>(size.QuadPart);
+    }
+
     void WriteAll(std::string_view text) const {
         while (!text.empty()) {
             DWORD written = 0;
@@ -54,8 +74,16 @@ public:
             }
             text.remove_prefix(written);
         }
-        // On the disk before the new file takes the old one's place, so that a crash cannot
-        // leave an empty file behind the name.
+    }
+
+    // Ends the file where the last write ended.
+    void Truncate() const {
+        if (!SetEndOfFile(handle_)) {
+            ThrowLastError("SetEndOfFile");
+        }
+    }
+
+    void Flush() const {
         if (!FlushFileBuffers(handle_)) {
             ThrowLastError("FlushFileBuffers");
         }
@@ -81,21 +109,30 @@ public:
     void Write(std::string_view text) const {
         const File file(path_, GENERIC_WRITE, 0, CREATE_ALWAYS);
         file.WriteAll(text);
+        // On the disk before the new file takes the old one's place, so that a crash cannot
+        // leave an empty file behind the name.
+        file.Flush();
     }
 
-    // One step: a reader sees the old content or the new, never a part of either.
-    void Replace(const std::wstring& target) {
-        // Windows refuses to replace a read-only file, and the save must keep it; Wine replaces
-        // it, so ask first.
-        const DWORD attributes = GetFileAttributesW(target.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            throw PlatformError("read-only file", ERROR_ACCESS_DENIED);
+    // One step: a reader sees the old content or the new, never a part of either. False when
+    // the file stayed in use by another program through every attempt.
+    [[nodiscard]] bool Replace(const std::wstring& target) {
+        for (int attempt = 1;; ++attempt) {
+            if (MoveFileExW(path_.c_str(), target.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                placed_ = true;
+                return true;
+            }
+            const DWORD error = GetLastError();
+            if (!IsInUseError(error)) {
+                throw PlatformError("MoveFileExW", error);
+            }
+            if (attempt == kReplaceAttempts) {
+                return false;
+            }
+            // A reader such as a virus scanner or a second instance lets go quickly.
+            Sleep(kReplaceRetryMilliseconds);
         }
-        if (!MoveFileExW(path_.c_str(), target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            ThrowLastError("MoveFileExW");
-        }
-        placed_ = true;
     }
 
 private:
@@ -137,6 +174,20 @@ void CreateFolderChain(const std::wstring& folder) {
     }
 }
 
+// Still in use: write over the file where it stands, which works wherever the holder shares
+// write access, so the save does no worse than a plain rewrite would. The old content is
+// overwritten rather than emptied first, so a reader never finds the file empty, and cut only
+// when it was longer.
+void WriteInPlace(const std::wstring& path, std::string_view text) {
+    const File file(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
+    const std::uint64_t old_size = file.Size();
+    file.WriteAll(text);
+    if (old_size > text.size()) {
+        file.Truncate();
+    }
+    file.Flush();
+}
+
 }  // namespace
 
 std::wstring LastScenarioStagingPath(const std::wstring& path) {
@@ -164,9 +215,18 @@ void SaveLastScenarioTo(const std::wstring& path, std::int32_t index) noexcept {
         if (last_backslash != std::wstring::npos) {
             CreateFolderChain(path.substr(0, last_backslash));
         }
+        // Windows refuses to replace or rewrite a read-only file, and the save must keep it;
+        // Wine would replace it, so ask first.
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            return;
+        }
+        const std::string text = LastScenarioText(index);
         StagedFile staged(LastScenarioStagingPath(path));
-        staged.Write(LastScenarioText(index));
-        staged.Replace(path);
+        staged.Write(text);
+        if (!staged.Replace(path)) {
+            WriteInPlace(path, text);
+        }
     } catch (...) {
         // Nothing to report: the earlier content is still there.
     }

@@ -9,8 +9,10 @@ namespace Program {
 // one. Never fails.
 [[nodiscard]] std::int32_t LoadLastScenario() noexcept;
 
-// Writes the index to the file at LastScenarioPath, creating its folders. A failed save leaves
-// the earlier file as it was; nothing is reported.
+// Writes the index to the file at LastScenarioPath, creating its folders. The new content
+// replaces the file in one step; while another program holds the file open, it is written over
+// the old in place instead. A failed save leaves the earlier file as it was; nothing is
+// reported.
 void SaveLastScenario(std::int32_t index) noexcept;
 
 // The same on a path of the caller's choice.

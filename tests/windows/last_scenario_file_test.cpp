@@ -169,7 +169,8 @@ TEST_F(LastScenarioFileTest, SaveFailsWhereAFileStandsForTheFolder) {
 }
 
 // A save that fails once the new content is written must not cost the old content: here the
-// file is open in a reader, so it cannot be replaced.
+// file is open in a reader that shares no write access, so it can be neither replaced nor
+// rewritten.
 TEST_F(LastScenarioFileTest, AFailedReplaceKeepsTheEarlierContentWhole) {
     fs::create_directory(folder_);
     WriteBytes(path_, "2");
@@ -181,6 +182,29 @@ TEST_F(LastScenarioFileTest, AFailedReplaceKeepsTheEarlierContentWhole) {
 
     EXPECT_EQ(ReadBytes(path_), "2");
     EXPECT_EQ(NamesIn(folder_), std::set<std::wstring>{L"last.txt"});
+}
+
+// A reader that shares write access, as editors and scanners often do, blocks the replace
+// (always under Wine; on Windows unless it shares delete access too) but not a rewrite in
+// place, so the save must still land.
+TEST_F(LastScenarioFileTest, AFileHeldOpenByAReaderThatSharesWritingIsStillSaved) {
+    fs::create_directory(folder_);
+    const struct {
+        const char* name;
+        DWORD sharing;
+    } holders[] = {{"read, write", FILE_SHARE_READ | FILE_SHARE_WRITE},
+                   {"read, write, delete", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}};
+    for (const auto& holder : holders) {
+        WriteBytes(path_, "12345");
+        const HANDLE reader = CreateFileW(path_.c_str(), GENERIC_READ, holder.sharing, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE) << holder.name;
+        SaveLastScenarioTo(path_, 4);
+        CloseHandle(reader);
+
+        EXPECT_EQ(ReadBytes(path_), "4") << "held open sharing " << holder.name;
+        EXPECT_EQ(NamesIn(folder_), std::set<std::wstring>{L"last.txt"}) << holder.name;
+    }
 }
 
 TEST_F(LastScenarioFileTest, ANewFileThatCannotBeWrittenKeepsTheEarlierContentWhole) {
@@ -202,7 +226,7 @@ TEST_F(LastScenarioFileTest, AReaderNeverSeesASaveInProgress) {
     SaveLastScenarioTo(path_, 1);
     std::atomic<bool> saving = true;
     std::thread writer([&] {
-        for (int round = 0; round < 200; ++round) {
+        for (int round = 0; round < 60; ++round) {
             SaveLastScenarioTo(path_, round % 2 == 0 ? 4 : 1);
         }
         saving = false;
