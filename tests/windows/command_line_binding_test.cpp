@@ -6,12 +6,10 @@
 
 #include "client/command_line.h"
 #include "notifier/entry_points.h"
-#include "notifier/program_state.h"
+#include "tests/windows/private_registry.h"
 
 namespace Program {
 namespace {
-
-constexpr wchar_t kServiceKey[] = L"SOFTWARE\\Wow6432Node\\MSI\\MSI Center\\Component\\SDK";
 
 // A loopback port that nothing listens on, so that a connect to it is refused at once.
 DWORD UnusedLoopbackPort() {
@@ -39,16 +37,13 @@ std::string BoundOnes(const EntryPoints&... entry_points) {
 
 // Runs in a process of its own, in which nothing else has called any entry point.
 TEST(CommandLineBindingTest, SendingAScenarioBindsNoneOfTheNotificationAreaEntryPoints) {
-    // This user's registry, not the machine's that the service and other tests use, and a
-    // port that refuses: the send fails quickly and reaches no one.
-    State().RegistryRoot = HKEY_CURRENT_USER;
+    // A registry key of this program's own, not the machine's that the service and other
+    // tests use, and a port that refuses: the send fails quickly and reaches no one.
+    const Testing::PrivateRegistryRoot registry;
     const DWORD port = UnusedLoopbackPort();
     ASSERT_GT(port, 10240u) << "a lower port would be replaced by the service's default";
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kServiceKey, L"Server Port", REG_DWORD, &port,
-                              sizeof port),
-              ERROR_SUCCESS);
+    registry.SetServicePort(port);
     EXPECT_EQ(RunCommandLine(L"balanced"), kStatusSendFailed);
-    RegDeleteKeyW(HKEY_CURRENT_USER, kServiceKey);
 
     using namespace Platform;
     EXPECT_EQ(

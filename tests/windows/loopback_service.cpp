@@ -5,8 +5,6 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "notifier/program_state.h"
-
 namespace Program::Testing {
 namespace {
 
@@ -100,13 +98,6 @@ std::uint16_t UnusedPort() {
     std::uint16_t port = 0;
     closesocket(BoundLoopbackSocket(port));
     return port;
-}
-
-void UseServicePort(std::uint16_t port) {
-    const DWORD value = port;
-    RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Wow6432Node\\MSI\\MSI Center\\Component\\SDK",
-                    L"Server Port", REG_DWORD, &value, sizeof value);
-    State().RegistryRoot = HKEY_CURRENT_USER;
 }
 
 std::string ScenarioCommand(int index) {

@@ -37,10 +37,6 @@ private:
 // A loopback port that nothing listens on.
 [[nodiscard]] std::uint16_t UnusedPort();
 
-// Points the program's service lookup at `port` under HKEY_CURRENT_USER, away from the
-// machine-wide value other tests use.
-void UseServicePort(std::uint16_t port);
-
 // The message the program sends for a scenario index, as text.
 [[nodiscard]] std::string ScenarioCommand(int index);
 
