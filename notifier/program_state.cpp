@@ -9,33 +9,36 @@ namespace {
 
 bool initialised = false;
 
-// The roaming application-data folder; the folder must exist for the shell to name it.
-// Without it, %APPDATA%; without that, nothing, which leaves a path relative to the
-// current directory.
-std::wstring RoamingFolder() {
+// The roaming application-data folder, or nothing when the shell cannot name it; the folder
+// must exist for the shell to name it.
+std::optional<std::wstring> KnownRoamingFolder() {
     PWSTR known = nullptr;
     const HRESULT result =
         SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &known);
-    std::wstring folder = (result == S_OK && known != nullptr) ? std::wstring(known) : L"";
-    CoTaskMemFree(known);
+    std::optional<std::wstring> folder;
     if (result == S_OK) {
-        return folder;
+        folder = known != nullptr ? std::wstring(known) : std::wstring();
     }
-
-    const DWORD needed = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
-    if (needed == 0) {
-        return L"";
-    }
-    folder.resize(needed);
-    const DWORD written = GetEnvironmentVariableW(L"APPDATA", folder.data(), needed);
-    folder.resize(written < needed ? written : 0);
+    CoTaskMemFree(known);
     return folder;
+}
+
+std::optional<std::wstring> EnvironmentVariable(const wchar_t* name) {
+    const DWORD needed = GetEnvironmentVariableW(name, nullptr, 0);
+    if (needed == 0) {
+        return std::nullopt;
+    }
+    std::wstring value(needed, L'\0');
+    const DWORD written = GetEnvironmentVariableW(name, value.data(), needed);
+    value.resize(written < needed ? written : 0);
+    return value;
 }
 
 ProgramState MakeProgramState() {
     ProgramState state;
     state.Scenarios = MakeScenarioTable();
-    state.LastScenarioPath = JoinLastScenarioPath(RoamingFolder());
+    state.LastScenarioPath = JoinLastScenarioPath(
+        ChooseRoamingFolder(KnownRoamingFolder(), EnvironmentVariable(L"APPDATA")));
     state.CurrentScenario = -1;
     state.RegistryRoot = HKEY_LOCAL_MACHINE;
     initialised = true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace Program {
 namespace {
 
@@ -9,6 +11,15 @@ struct PortCase {
     std::optional<std::uint32_t> registry_value;
     std::int32_t port;
 };
+
+void PrintTo(const PortCase& port_case, std::ostream* out) {
+    if (port_case.registry_value) {
+        *out << "value " << *port_case.registry_value;
+    } else {
+        *out << "no value";
+    }
+    *out << " -> port " << port_case.port;
+}
 
 class ServerPortRuleTest : public testing::TestWithParam<PortCase> {};
 

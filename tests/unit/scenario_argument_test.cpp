@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace Program {
@@ -12,11 +13,14 @@ struct ArgumentCase {
     std::int32_t index;
 };
 
+void PrintTo(const ArgumentCase& argument_case, std::ostream* out) {
+    *out << testing::PrintToString(argument_case.argument) << " -> " << argument_case.index;
+}
+
 class ScenarioArgumentTest : public testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(ScenarioArgumentTest, NamesTheExpectedScenario) {
-    EXPECT_EQ(ParseScenarioArgument(GetParam().argument), GetParam().index)
-        << "argument of " << GetParam().argument.size() << " units";
+    EXPECT_EQ(ParseScenarioArgument(GetParam().argument), GetParam().index);
 }
 
 INSTANTIATE_TEST_SUITE_P(AcceptedWordsAndCase, ScenarioArgumentTest,

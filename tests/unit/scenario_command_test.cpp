@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct IndexCase {
     std::int32_t index;
     const char* digits;
 };
+
+void PrintTo(const IndexCase& index_case, std::ostream* out) {
+    *out << "index " << index_case.index << " -> \"" << index_case.digits << '"';
+}
 
 class ScenarioCommandIndexTest : public testing::TestWithParam<IndexCase> {};
 

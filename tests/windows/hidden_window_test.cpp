@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/windows/front_end_fixture.h"
+#include "tests/windows/loopback_service.h"
 
 namespace Program::Testing {
 namespace {
@@ -18,6 +19,11 @@ struct IconEventCase {
     LPARAM lparam;
     bool opens_menu;
 };
+
+void PrintTo(const IconEventCase& event, std::ostream* out) {
+    *out << "lParam 0x" << std::hex << static_cast<unsigned long long>(event.lparam)
+         << (event.opens_menu ? " opens the menu" : " is ignored");
+}
 
 class IconEventTest : public FrontEndTest, public testing::WithParamInterface<IconEventCase> {};
 
@@ -144,13 +150,18 @@ TEST_F(RunNotifierTest, ARetrievalErrorEndsTheLoopLikeQuit) {
     EXPECT_EQ(Fake().Count("PostQuitMessage"), 0u);
 }
 
-TEST_F(RunNotifierTest, StartingSendsNoScenario) {
-    WriteSavedFile("3");
+// The remembered scenario is only shown: with a service listening and a real scenario saved,
+// a start must still send nothing. A send is synchronous, so it would have arrived by now.
+TEST_F(RunNotifierTest, StartingShowsTheSavedScenarioButSendsNothing) {
+    LoopbackService service;
+    UseServicePort(service.Port());
+    WriteSavedFile("2");
     EXPECT_EQ(RunNotifier(), 0);
-    EXPECT_EQ(State().CurrentScenario, 3);
-    EXPECT_EQ(std::wstring(Fake().notify_requests[0].data.szTip), L"Tovalen");
-    // Nothing was chosen, so nothing could have been sent: the only requests are the shell's.
-    EXPECT_EQ(Fake().Count("TrackPopupMenu"), 0u);
+
+    EXPECT_EQ(State().CurrentScenario, 2);
+    EXPECT_EQ(std::wstring(Fake().notify_requests[0].data.szTip), L"Tovalen: Balanced");
+    EXPECT_EQ(service.Messages(), std::vector<std::string>{});
+    EXPECT_EQ(SavedFile(), "2");
 }
 
 }  // namespace

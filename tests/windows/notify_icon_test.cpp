@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "notifier/hidden_window.h"
@@ -41,6 +42,11 @@ struct StartCase {
     const wchar_t* image;
     const wchar_t* tooltip;
 };
+
+void PrintTo(const StartCase& start, std::ostream* out) {
+    *out << "current scenario " << start.current << " -> " << testing::PrintToString(start.image)
+         << ", " << testing::PrintToString(start.tooltip);
+}
 
 class AddNotifyIconTest : public FrontEndTest, public testing::WithParamInterface<StartCase> {};
 
@@ -104,6 +110,11 @@ struct BalloonCase {
     bool error;
     DWORD info_flags;
 };
+
+void PrintTo(const BalloonCase& balloon, std::ostream* out) {
+    *out << (balloon.error ? "error balloon" : "information balloon") << ", flags "
+         << balloon.info_flags;
+}
 
 class BalloonTest : public FrontEndTest, public testing::WithParamInterface<BalloonCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ struct CheckCase {
     std::int32_t current;
     std::vector<UINT> flags;  // of the three scenario items
 };
+
+void PrintTo(const CheckCase& check, std::ostream* out) {
+    *out << "current scenario " << check.current << ", item flags";
+    for (const UINT flags : check.flags) {
+        *out << (flags == MF_CHECKED ? " checked" : " plain");
+    }
+}
 
 class MenuItemsTest : public FrontEndTest, public testing::WithParamInterface<CheckCase> {};
 
@@ -142,6 +150,12 @@ struct SwitchCase {
     const wchar_t* image;
 };
 
+void PrintTo(const SwitchCase& switch_case, std::ostream* out) {
+    *out << "item " << switch_case.choice << " -> index " << switch_case.index << ", "
+         << testing::PrintToString(switch_case.name) << ", "
+         << testing::PrintToString(switch_case.image);
+}
+
 class SwitchTest : public FrontEndTest, public testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(SwitchTest, ASentScenarioBecomesCurrentEverywhere) {
@@ -180,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, SwitchTest,
 TEST_F(PopupMenuTest, ChoosingTheCurrentScenarioAgainRepeatsEveryStep) {
     LoopbackService service;
     UseServicePort(service.Port());
-    WriteSavedFile("2");
+    // Reads as 2 too, but only a new save makes it the plain digit.
+    WriteSavedFile(" 2\r\n");
     State().CurrentScenario = 2;
     AddNotifyIcon();
     const HICON before = State().CurrentIcon;
