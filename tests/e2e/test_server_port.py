@@ -3,25 +3,24 @@
 import unittest
 
 from harness import (DEFAULT_PORT, NATIVE_VIEW_KEY, create_service_key_without_value,
-                     delete_service_keys, free_port, run_tovalen, scenario_command, set_port_value)
-from stand_in_service import StandInService
+                     delete_service_keys, free_port, listen_on, run_tovalen, scenario_command,
+                     set_port_value)
 
 
 class ServerPortTest(unittest.TestCase):
     def setUp(self):
         delete_service_keys()
         self.addCleanup(delete_service_keys)
-        self.default_service = StandInService(DEFAULT_PORT).__enter__()
+        self.default_service = listen_on(DEFAULT_PORT)
         self.addCleanup(self.default_service.stop)
 
     def other_service(self, port=0):
-        service = StandInService(port).__enter__()
+        service = listen_on(port)
         self.addCleanup(service.stop)
         return service
 
     def assert_reaches(self, service, index=2):
-        status, _ = run_tovalen(str(index))
-        self.assertEqual(status, 0)
+        self.assertEqual(run_tovalen(str(index)).status, 0)
         [connection] = service.wait_for_connections(1)
         self.assertEqual(connection.received, scenario_command(index))
         service.forget()
@@ -67,8 +66,7 @@ class ServerPortTest(unittest.TestCase):
         for value in (70000, 2147483647):
             with self.subTest(value=value):
                 set_port_value(value)
-                status, _ = run_tovalen("balanced")
-                self.assertEqual(status, 1)
+                self.assertEqual(run_tovalen("balanced").status, 1)
         self.assertEqual(wrapped.wait_for_connections(1, timeout=0.5), [])
         self.assertEqual(self.default_service.connections, [])
 
