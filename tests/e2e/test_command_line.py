@@ -2,23 +2,24 @@
 
 import unittest
 
-from harness import delete_service_keys, free_port, run_tovalen, scenario_command, set_port_value
-from stand_in_service import StandInService
+from harness import delete_service_keys, free_port, listen_on, run_tovalen, scenario_command, set_port_value
 
 
 class ServiceOnRegisteredPort(unittest.TestCase):
     """Each test gets a stand-in of its own, on a fresh port named in the registry."""
 
-    mode = "reply"
-
     def setUp(self):
-        self.service = StandInService(mode=self.mode).__enter__()
-        self.addCleanup(self.service.stop)
-        set_port_value(self.service.port)
+        self.service = self.use_service()
         self.addCleanup(delete_service_keys)
 
+    def use_service(self, mode="reply"):
+        service = listen_on(mode=mode)
+        self.addCleanup(service.stop)
+        set_port_value(service.port)
+        return service
+
     def assert_sent(self, args, index):
-        status, _ = run_tovalen(*args)
+        status = run_tovalen(*args).status
         self.assertEqual(status, 0, args)
         connections = self.service.wait_for_connections(1)
         self.assertEqual(len(connections), 1, args)
@@ -28,8 +29,7 @@ class ServiceOnRegisteredPort(unittest.TestCase):
 
 class ArgumentsTest(ServiceOnRegisteredPort):
     def test_index_two_puts_exactly_the_seventy_one_bytes_on_the_connection(self):
-        status, _ = run_tovalen("balanced")
-        self.assertEqual(status, 0)
+        self.assertEqual(run_tovalen("balanced").status, 0)
         [connection] = self.service.wait_for_connections(1)
         self.assertEqual(len(connection.received), 71)
         self.assertEqual(connection.received[:6], bytes([0x68, 0, 0, 0, 0, 0x12]))
@@ -51,8 +51,7 @@ class ArgumentsTest(ServiceOnRegisteredPort):
 
     def test_only_the_first_argument_counts(self):
         self.assert_sent(["e", "balanced"], 1)
-        status, _ = run_tovalen("x", "balanced")
-        self.assertEqual(status, 2)
+        self.assertEqual(run_tovalen("x", "balanced").status, 2)
         self.assertEqual(self.service.wait_for_connections(1, timeout=0.5), [])
 
     def test_arguments_that_name_no_scenario_end_with_two_and_open_no_connection(self):
@@ -60,71 +59,59 @@ class ArgumentsTest(ServiceOnRegisteredPort):
                          "ecology", "bal", "balance", "extremely", "ex", "sil",
                          "S\u0130LENT", "\uff25\uff23\uff2f"]:
             with self.subTest(argument=argument):
-                status, _ = run_tovalen(argument)
-                self.assertEqual(status, 2)
+                self.assertEqual(run_tovalen(argument).status, 2)
         self.assertEqual(self.service.wait_for_connections(1, timeout=0.5), [])
 
-
-class NothingListeningTest(unittest.TestCase):
-    def test_a_refused_connection_ends_with_status_one(self):
-        set_port_value(free_port())
-        self.addCleanup(delete_service_keys)
-        status, seconds = run_tovalen("eco")
-        self.assertEqual(status, 1)
-        self.assertLess(seconds, 3.0)
-
-
-class ReplyTest(ServiceOnRegisteredPort):
-    def test_one_reply_byte_ends_the_wait_at_once(self):
-        status, seconds = run_tovalen("eco")
-        self.assertEqual(status, 0)
-        self.assertLess(seconds, 2.5)
-        [connection] = self.service.wait_for_connections(1)
-        self.assertEqual(connection.received, scenario_command(4))
-        self.assertTrue(connection.closed_by_client)
-
     def test_two_runs_make_two_connections(self):
-        self.assertEqual(run_tovalen("1")[0], 0)
-        self.assertEqual(run_tovalen("4")[0], 0)
+        self.assertEqual(run_tovalen("1").status, 0)
+        self.assertEqual(run_tovalen("4").status, 0)
         first, second = self.service.wait_for_connections(2)
         self.assertEqual(first.received, scenario_command(1))
         self.assertEqual(second.received, scenario_command(4))
         self.assertNotEqual(first.peer, second.peer)
 
 
-class CloseWithoutReplyTest(ServiceOnRegisteredPort):
-    mode = "close"
-
-    def test_a_close_without_reply_is_no_failure(self):
-        status, seconds = run_tovalen("extreme")
-        self.assertEqual(status, 0)
-        self.assertLess(seconds, 2.5)
-        [connection] = self.service.wait_for_connections(1)
-        self.assertEqual(connection.received, scenario_command(1))
+class NothingListeningTest(unittest.TestCase):
+    def test_a_refused_connection_ends_with_status_one(self):
+        set_port_value(free_port())
+        self.addCleanup(delete_service_keys)
+        run = run_tovalen("eco")
+        self.assertEqual(run.status, 1)
+        self.assertLess(run.seconds, 3.0)
 
 
-class ResetTest(ServiceOnRegisteredPort):
-    mode = "reset"
+class ServiceAnswerTest(ServiceOnRegisteredPort):
+    """However the service ends the exchange, the command counts as sent; only a service that
+    says nothing costs the client its 3 s wait for the reply byte. The wait is timed at the
+    stand-in, from the message's arrival to the client's close, so Wine's own start and end
+    do not blur it."""
 
-    def test_a_reset_while_waiting_for_the_reply_is_no_failure(self):
-        status, _ = run_tovalen("b")
-        self.assertEqual(status, 0)
-        [connection] = self.service.wait_for_connections(1)
-        self.assertEqual(connection.received, scenario_command(2))
+    # mode, argument, index, and the shortest and longest wait in seconds
+    ANSWERS = [
+        ("reply", "eco", 4, 0.0, 0.5),
+        ("close", "extreme", 1, 0.0, 0.5),
+        ("reset", "b", 2, 0.0, 1.0),
+        ("silent", "s", 4, 2.5, 3.5),
+    ]
 
-
-class SilentServiceTest(ServiceOnRegisteredPort):
-    mode = "silent"
-
-    def test_a_service_that_never_answers_is_given_up_after_three_seconds(self):
-        status, seconds = run_tovalen("s")
-        self.assertEqual(status, 0)
-        self.assertGreater(seconds, 2.5)
-        self.assertLess(seconds, 6.0)
-        [connection] = self.service.wait_for_connections(1)
-        self.assertEqual(connection.received, scenario_command(4))
-        # The client, not the stand-in, ended the connection.
-        self.assertTrue(connection.closed_by_client)
+    def test_the_client_waits_for_the_reply_byte_at_most_three_seconds(self):
+        for mode, argument, index, shortest, longest in self.ANSWERS:
+            with self.subTest(mode=mode):
+                service = self.use_service(mode)
+                run = run_tovalen(argument)
+                self.assertEqual(run.status, 0)
+                [connection] = service.wait_for_connections(1, timeout=15)
+                self.assertEqual(connection.received, scenario_command(index))
+                if mode == "reset":
+                    # After a reset no close of the client's can arrive: the wait ends with
+                    # the program, which takes Wine a moment longer to wind up.
+                    waited = run.ended - connection.message_at
+                else:
+                    self.assertTrue(connection.closed_by_client,
+                                    "the client never closed its side")
+                    waited = connection.closed_at - connection.message_at
+                self.assertGreaterEqual(waited, shortest)
+                self.assertLessEqual(waited, longest)
 
 
 if __name__ == "__main__":

@@ -3,11 +3,14 @@
 
 It listens on 127.0.0.1 alone, records every byte each connection brings, and then answers
 in one of these ways:
-  reply   send one byte and close (what the real service is known to do)
-  close   close without sending anything
+  reply   send one byte, then wait for the client to close (what the real service is known
+          to do)
+  close   close its side without sending anything, then wait for the client to close
   silent  send nothing and keep the connection open until the client closes it
   reset   end the connection with a TCP reset
-Every wait is bounded, so a stuck client cannot keep a test run alive.
+It notes when the whole message had arrived and when the client closed its side, so that a
+test can time the client's wait between the two. Every wait is bounded, so a stuck client
+cannot keep a test run alive.
 
 Run as a program it listens on the default port and prints what it receives.
 """
@@ -31,7 +34,9 @@ class Connection:
         self.peer = peer
         self.received = b""
         self.accepted_at = time.monotonic()
+        self.message_at = None  # when the whole message had arrived
         self.closed_by_client = False
+        self.closed_at = None  # when the client's close arrived
 
     def body(self):
         return self.received[len(HEADER):].decode("utf-8", "replace")
@@ -117,6 +122,7 @@ class StandInService:
             return None
         if not chunk:
             connection.closed_by_client = True
+            connection.closed_at = time.monotonic()
             return None
         connection.received += chunk
         return True
@@ -127,6 +133,7 @@ class StandInService:
             if self._receive(client, connection, deadline) is None:
                 return
             if len(connection.received) > len(HEADER) and connection.received.endswith(b"}"):
+                connection.message_at = time.monotonic()
                 return
 
     def _drain(self, client, connection, deadline):
@@ -143,7 +150,10 @@ class StandInService:
                 self.on_message(connection)
             if self.mode == "reply":
                 client.sendall(self.reply)
-                self._drain(client, connection, min(deadline, time.monotonic() + 1.0))
+                self._drain(client, connection, deadline)
+            elif self.mode == "close":
+                client.shutdown(socket.SHUT_WR)
+                self._drain(client, connection, deadline)
             elif self.mode == "silent":
                 self._drain(client, connection, deadline)
             elif self.mode == "reset":
