@@ -9,7 +9,9 @@ packages=(
     mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64   # the Windows x64 cross build
     wine wine64                      # runs the Windows program and its tests
     xvfb                             # a display for the notification area under Wine
+    xdotool x11-apps                 # real clicks on the tray and a look at the screen (xwd)
     python3                          # the stand-in service and the end-to-end tests
+    iproute2                         # loopback up in the tests' own network namespace
     "$@"
 )
 

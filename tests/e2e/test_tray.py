@@ -4,40 +4,48 @@ import os
 import time
 import unittest
 
-from harness import (delete_service_keys, drive, free_port, processor_ticks, read_last_scenario,
-                     scenario_command, set_port_value, start_tovalen, write_last_scenario)
-from stand_in_service import StandInService
+import tray_screen
+from harness import (TrayProcess, delete_service_keys, drive, free_port, listen_on,
+                     processor_ticks, read_last_scenario, scenario_command, set_port_value,
+                     thread_wake_ups, write_last_scenario)
 
 # Down presses from an unselected menu to each item; the separator is skipped.
 MENU_POSITIONS = {"Extreme Performance": 1, "Balanced": 2, "ECO / Silent": 3, "Zakończ": 4}
 
 
 class TrayProgram:
+    """The program in the notification area, and the tray driver's way to reach it: the
+    icon's callback message posted straight to its window."""
+
     def __init__(self, test):
         self.test = test
-        self.process = start_tovalen()
-        test.addCleanup(self.kill)
-        test.assertTrue(drive("wait-window", "15000"), "no TovalenWnd window appeared")
+        self.process = TrayProcess()
+        test.addCleanup(self.process.kill)
+        self.step("wait-window", "15000", failure="no TovalenWnd window appeared")
 
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(10)
+    def step(self, *args, failure=None):
+        if not drive(*args):
+            self.test.fail(f"{failure or 'tray driver ' + ' '.join(args) + ' found nothing'}; "
+                           f"tovalen.exe printed:\n{self.process.printed()}")
 
     def open_menu(self, event="0x0202"):
-        self.test.assertTrue(drive("click", event))
-        self.test.assertTrue(drive("wait-menu", "5000"), "the menu did not open")
+        self.step("click", event)
+        self.step("wait-menu", "5000", failure="the menu did not open")
+
+    def pick(self, item):
+        """Chooses an item of the open menu with the keyboard."""
+        self.step("keys", *["down"] * MENU_POSITIONS[item], "return")
+        self.step("wait-no-menu", "5000", failure="the menu stayed open")
 
     def choose(self, item):
         self.open_menu()
-        self.test.assertTrue(drive("keys", *["down"] * MENU_POSITIONS[item], "return"))
-        self.test.assertTrue(drive("wait-no-menu", "5000"))
+        self.pick(item)
 
     def exit_status(self, timeout=20):
         return self.process.wait(timeout)
 
     def running(self):
-        return self.process.poll() is None
+        return self.process.running()
 
 
 def wait_for_file(expected, timeout=5.0):
@@ -49,7 +57,7 @@ def wait_for_file(expected, timeout=5.0):
 
 class TrayTest(unittest.TestCase):
     def setUp(self):
-        self.service = StandInService().__enter__()
+        self.service = listen_on()
         self.addCleanup(self.service.stop)
         set_port_value(self.service.port)
         self.addCleanup(delete_service_keys)
@@ -73,7 +81,7 @@ class TrayTest(unittest.TestCase):
 
         tray.choose("Zakończ")
         self.assertEqual(tray.exit_status(), 0)
-        self.assertTrue(drive("wait-no-window", "1000"))
+        tray.step("wait-no-window", "1000", failure="the window outlived the program")
         self.assertEqual(len(self.service.connections), 2, "the exit item sends nothing")
 
     def test_with_the_service_down_nothing_is_saved_and_the_program_keeps_running(self):
@@ -86,16 +94,16 @@ class TrayTest(unittest.TestCase):
         self.assertTrue(tray.running())
         # Still answering: the menu opens again.
         tray.open_menu("0x0205")
-        self.assertTrue(drive("keys", "escape"))
-        self.assertTrue(drive("wait-no-menu", "5000"))
-        self.assertTrue(drive("close"))
+        tray.step("keys", "escape")
+        tray.step("wait-no-menu", "5000", failure="Escape did not close the menu")
+        tray.step("close")
         self.assertEqual(tray.exit_status(), 0)
 
     def test_dismissing_the_menu_changes_nothing(self):
         tray = TrayProgram(self)
         tray.open_menu("0x007B")
-        self.assertTrue(drive("keys", "escape"))
-        self.assertTrue(drive("wait-no-menu", "5000"))
+        tray.step("keys", "escape")
+        tray.step("wait-no-menu", "5000", failure="Escape did not close the menu")
         time.sleep(0.5)
         self.assertEqual(self.service.connections, [])
         self.assertIsNone(read_last_scenario())
@@ -105,19 +113,64 @@ class TrayTest(unittest.TestCase):
         for step in ("close", "quit-thread"):
             with self.subTest(step=step):
                 tray = TrayProgram(self)
-                self.assertTrue(drive(step))
+                tray.step(step)
                 self.assertEqual(tray.exit_status(), 0)
 
-    def test_an_idle_program_uses_no_processor_time(self):
+    def test_an_idle_program_neither_wakes_up_nor_uses_the_processor(self):
         tray = TrayProgram(self)
         time.sleep(1.0)
-        before = processor_ticks(tray.process.pid)
+        ticks = processor_ticks(tray.process.pid)
+        wake_ups = thread_wake_ups(tray.process.pid)
         time.sleep(4.0)
-        used = processor_ticks(tray.process.pid) - before
-        # No timers, no polling: at most one clock tick of noise in four seconds.
+        used = processor_ticks(tray.process.pid) - ticks
+        woke = sum(count - wake_ups.get(thread, 0)
+                   for thread, count in thread_wake_ups(tray.process.pid).items())
+        # No timers, no polling: a loop that looked for messages every 50 ms would wake up 80
+        # times in these four seconds, and a busy one would use them all.
+        self.assertLessEqual(woke, 10, f"{woke} wake-ups of its threads in 4 s")
         self.assertLessEqual(used, 1, f"{used} ticks of {os.sysconf('SC_CLK_TCK')} per second")
-        self.assertTrue(drive("close"))
+        tray.step("close")
         self.assertEqual(tray.exit_status(), 0)
+
+
+class RealTrayTest(unittest.TestCase):
+    """The icon in Wine's tray window, looked at and clicked with the real mouse on the X
+    display: only a program whose icon is really there can be reached this way."""
+
+    def setUp(self):
+        self.service = listen_on()
+        self.addCleanup(self.service.stop)
+        set_port_value(self.service.port)
+        self.addCleanup(delete_service_keys)
+        write_last_scenario(b"4")
+        self.addCleanup(write_last_scenario, None)
+
+    def start(self, image):
+        """Starts the program and returns where its icon is, once the tray shows it with the
+        image of that file."""
+        tray_screen.move_pointer_away()
+        tray = TrayProgram(self)
+        return tray, tray_screen.wait_for_last_icon(image)
+
+    def click_and_pick(self, tray, centre, button, item):
+        tray_screen.click(centre, button)
+        tray.step("wait-menu", "5000", failure=f"a {button} click on the icon opened no menu")
+        tray_screen.move_pointer_away()
+        tray.pick(item)
+
+    def test_a_click_on_the_icon_switches_and_the_next_start_shows_the_choice(self):
+        tray, centre = self.start("s.ico")
+        self.click_and_pick(tray, centre, "left", "Balanced")
+        self.assertEqual(self.service.wait_for_connections(1)[0].received, scenario_command(2))
+        self.assertEqual(wait_for_file(b"2"), b"2")
+        self.click_and_pick(tray, centre, "right", "Zakończ")
+        self.assertEqual(tray.exit_status(), 0)
+
+        again, centre = self.start("b.ico")
+        # The click shows that the icon is the new program's, not what the last one left.
+        self.click_and_pick(again, centre, "left", "Zakończ")
+        self.assertEqual(again.exit_status(), 0)
+        self.assertEqual(len(self.service.connections), 1, "the start sent nothing")
 
 
 if __name__ == "__main__":
