@@ -16,6 +16,15 @@ run ctest --preset native-sanitize -j 4
 echo "== Windows x64: the program and its tests under Wine"
 run cmake --preset windows-release >/dev/null
 run cmake --build --preset windows-release
-run ctest --preset windows-release -j 4
+# The tests talk to stand-ins for the service on loopback ports, its default 32682 among them.
+# Where this machine allows it, they run in a network of their own with only loopback up, so
+# that nothing else on the machine can break a test or receive its commands.
+own_network=()
+if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
+    own_network=(unshare --net -- sh -c 'ip link set lo up && exec "$@"' sh)
+else
+    echo "(no network namespace here: the tests use this machine's loopback ports)"
+fi
+run "${own_network[@]}" ctest --preset windows-release -j 4
 
 exit $status
