@@ -46,7 +46,7 @@ choose() {
 
 describe_status() {
     case $1 in
-    0) echo "tovalen.exe exited with status 0 (${2:-the scenario command was sent})" ;;
+    0) echo "tovalen.exe exited with status 0 (${2:-the command was handed to the connection to the service})" ;;
     1) echo "tovalen.exe exited with status 1 (sending failed)" ;;
     2) echo "tovalen.exe exited with status 2 (the argument names no scenario)" ;;
     *) echo "tovalen.exe exited with status $1" ;;

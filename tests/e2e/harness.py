@@ -173,8 +173,9 @@ class TrayProcess:
             self.pid = min(started) if started else None
             time.sleep(0.05)
         if self.pid is None:
+            printed = self.printed()
             self.kill()
-            raise WineFailure(f"tovalen.exe did not start; Wine printed:\n{self.printed()}")
+            raise WineFailure(f"tovalen.exe did not start; Wine printed:\n{printed}")
 
     def printed(self):
         return self._output.printed()
@@ -201,7 +202,6 @@ class TrayProcess:
         if self._launcher.poll() is None:
             self._launcher.kill()
         self._launcher.wait(10)
-        self._output.close()
 
 
 def drive(*args, timeout=30):

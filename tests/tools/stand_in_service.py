@@ -38,6 +38,9 @@ class Connection:
         self.closed_by_client = False
         self.closed_at = None  # when the client's close arrived
 
+    def __repr__(self):
+        return f"<connection from {self.peer[0]}:{self.peer[1]} that brought {self.received!r}>"
+
     def body(self):
         return self.received[len(HEADER):].decode("utf-8", "replace")
 
