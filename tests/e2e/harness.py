@@ -8,6 +8,7 @@ run the program, the case fails and says so, whatever status came back.
 
 import collections
 import os
+import platform
 import pwd
 import re
 import socket
@@ -17,7 +18,11 @@ import time
 
 from stand_in_service import StandInService
 
-WINE = os.environ.get("TOVALEN_WINE") or "wine"
+# Without address randomisation: now and then the heap of Wine's loader lands where Wine must
+# map its shared user data, and the program does not start ("failed to map the shared user
+# data", about once in 2000 starts).
+WINE = ["setarch", platform.machine(), "--addr-no-randomize",
+        os.environ.get("TOVALEN_WINE") or "wine"]
 EXE = os.environ["TOVALEN_EXE"]
 LAUNCHER = os.environ["TOVALEN_LAUNCHER"]
 DRIVER = os.environ.get("TOVALEN_TRAY_DRIVER", "")
@@ -89,7 +94,7 @@ def _wine(args, timeout):
     """Runs a Wine program to its end; returns its status and what it printed."""
     output = _Output()
     try:
-        completed = subprocess.run([WINE, *args], stdin=subprocess.DEVNULL, stdout=output.stdout,
+        completed = subprocess.run([*WINE, *args], stdin=subprocess.DEVNULL, stdout=output.stdout,
                                    stderr=output.stderr, timeout=timeout, env=_ENVIRONMENT)
         return completed.returncode, output.printed()
     except subprocess.TimeoutExpired:
@@ -138,7 +143,7 @@ def run_tovalen(*args, timeout=30):
     output = _Output()
     started = time.monotonic()
     try:
-        completed = subprocess.run([WINE, LAUNCHER, _windows_path(EXE), *args],
+        completed = subprocess.run([*WINE, LAUNCHER, _windows_path(EXE), *args],
                                    stdin=subprocess.DEVNULL, stdout=output.stdout,
                                    stderr=output.stderr, timeout=timeout, env=_ENVIRONMENT)
     except subprocess.TimeoutExpired:
@@ -161,7 +166,7 @@ class TrayProcess:
     def __init__(self, *args):
         self._output = _Output()
         before = set(_tovalen_pids())
-        self._launcher = subprocess.Popen([WINE, LAUNCHER, _windows_path(EXE), *args],
+        self._launcher = subprocess.Popen([*WINE, LAUNCHER, _windows_path(EXE), *args],
                                           stdin=subprocess.DEVNULL, stdout=self._output.stdout,
                                           stderr=self._output.stderr, env=_ENVIRONMENT)
         self.pid = None

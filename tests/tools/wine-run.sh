@@ -8,4 +8,7 @@ if [ -f "$session" ]; then
     . "$session"
     export DISPLAY=$display
 fi
-exec "${TOVALEN_WINE:-wine}" "$@"
+# Without address randomisation: now and then the heap of Wine's loader lands where Wine must
+# map its shared user data, and the program does not start ("failed to map the shared user
+# data", about once in 2000 starts).
+exec setarch "$(uname -m)" --addr-no-randomize "${TOVALEN_WINE:-wine}" "$@"

@@ -13,7 +13,8 @@ export WINEPREFIX=${2:?prefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko install offers: they would wait for a click.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-wine=${TOVALEN_WINE:-wine}
+# Without address randomisation, as wine-run.sh explains; what wineboot starts inherits it.
+wine=(setarch "$(uname -m)" --addr-no-randomize "${TOVALEN_WINE:-wine}")
 session="$WINEPREFIX.session"
 
 stop() {
@@ -65,13 +66,13 @@ start)
     # The server keeps the registry in memory, so system.reg is no sign of a finished
     # prefix; a marker of our own is.
     if [ ! -f "$WINEPREFIX/.tovalen-ready" ]; then
-        "$wine" wineboot -i </dev/null >/dev/null 2>&1
+        "${wine[@]}" wineboot -i </dev/null >/dev/null 2>&1
         # A crashing test program ends at once instead of waiting in Wine's debugger.
-        "$wine" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+        "${wine[@]}" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
             /v Debugger /f </dev/null >/dev/null 2>&1 || true
         touch "$WINEPREFIX/.tovalen-ready"
     else
-        "$wine" wineboot </dev/null >/dev/null 2>&1
+        "${wine[@]}" wineboot </dev/null >/dev/null 2>&1
     fi
     echo "wine prefix $WINEPREFIX ready: display $display${xvfb_pid:+ (Xvfb $xvfb_pid)}, wineserver $wineserver_pid"
     ;;
