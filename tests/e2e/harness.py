@@ -138,13 +138,17 @@ def _exit_status(report, returncode, printed, what):
 Run = collections.namedtuple("Run", "status seconds ended")
 
 
+def _launched(args):
+    """The Wine command that starts tovalen.exe with `args` through the launcher."""
+    return [*WINE, LAUNCHER, _windows_path(EXE), *args]
+
+
 def run_tovalen(*args, timeout=30):
     """Runs the program to its end: its exit status, the seconds it took and when it ended."""
     output = _Output()
     started = time.monotonic()
     try:
-        completed = subprocess.run([*WINE, LAUNCHER, _windows_path(EXE), *args],
-                                   stdin=subprocess.DEVNULL, stdout=output.stdout,
+        completed = subprocess.run(_launched(args), stdin=subprocess.DEVNULL, stdout=output.stdout,
                                    stderr=output.stderr, timeout=timeout, env=_ENVIRONMENT)
     except subprocess.TimeoutExpired:
         for pid in _tovalen_pids():
@@ -166,9 +170,9 @@ class TrayProcess:
     def __init__(self, *args):
         self._output = _Output()
         before = set(_tovalen_pids())
-        self._launcher = subprocess.Popen([*WINE, LAUNCHER, _windows_path(EXE), *args],
-                                          stdin=subprocess.DEVNULL, stdout=self._output.stdout,
-                                          stderr=self._output.stderr, env=_ENVIRONMENT)
+        self._launcher = subprocess.Popen(_launched(args), stdin=subprocess.DEVNULL,
+                                          stdout=self._output.stdout, stderr=self._output.stderr,
+                                          env=_ENVIRONMENT)
         self.pid = None
         deadline = time.monotonic() + 15
         while self.pid is None and time.monotonic() < deadline:

@@ -8,6 +8,7 @@ can lag behind, or be left over from an earlier window there; only a click that 
 program's menu proves that an icon is the program's.
 """
 
+import functools
 import os
 import pathlib
 import struct
@@ -43,8 +44,8 @@ def tray_window():
     return tuple(int(fields[name]) for name in ("X", "Y", "WIDTH", "HEIGHT"))
 
 
-def _screen():
-    """The whole screen as rows of (red, green, blue), from an X window dump."""
+def _screen_area(left, top, width, height):
+    """That rectangle of the screen as rows of (red, green, blue), from an X window dump."""
     for _ in range(5):
         # A window that goes away during the dump can make it fail.
         status, dump = _x("xwd", "-root", "-silent")
@@ -53,7 +54,7 @@ def _screen():
         time.sleep(0.1)
     else:
         raise AssertionError("xwd could not read the screen")
-    (header_size, _, _, _, width, height, _, byte_order, _, _, _, bits_per_pixel, line_bytes,
+    (header_size, _, _, _, _, _, _, byte_order, _, _, _, bits_per_pixel, line_bytes,
      *rest) = struct.unpack(">25I", dump[:100])
     colours = rest[6]
     # Xvfb hands out 32-bit pixels, or packed 24-bit ones once a Wine window is on show.
@@ -63,8 +64,9 @@ def _screen():
     pixels = dump[header_size + colours * 12:]
     order = "little" if byte_order == 0 else "big"
     rows = []
-    for y in range(height):
-        line = pixels[y * line_bytes:y * line_bytes + width * step]
+    for y in range(top, top + height):
+        start = y * line_bytes + left * step
+        line = pixels[start:start + width * step]
         rows.append([((v >> 16) & 255, (v >> 8) & 255, v & 255) for v in
                      (int.from_bytes(line[x:x + step], order) for x in range(0, width * step, step))])
     return rows
@@ -78,7 +80,8 @@ def _mean(colours):
     return tuple(sum(channel) / len(colours) for channel in zip(*colours))
 
 
-def _image_colour(name, background=(255, 255, 255)):
+@functools.lru_cache
+def _image_colour(name, background):
     """The mean colour of an icon file's opaque pixels that stand out from the background."""
     data = (RESOURCES / name).read_bytes()
     offset = struct.unpack_from("<I", data, 6 + 12)[0]
@@ -96,8 +99,7 @@ def tray_icons():
     if window is None:
         return []
     left, top, width, height = window
-    screen = _screen()
-    area = [row[left:left + width] for row in screen[top:top + height]]
+    area = _screen_area(left, top, width, height)
     # The slot's corner is background in every slot.
     background = area[0][0]
     references = {name: _image_colour(name, background) for name in IMAGES}
