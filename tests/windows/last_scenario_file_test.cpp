@@ -226,7 +226,7 @@ TEST_F(LastScenarioFileTest, AReaderNeverSeesASaveInProgress) {
     SaveLastScenarioTo(path_, 1);
     std::atomic<bool> saving = true;
     std::thread writer([&] {
-        for (int round = 0; round < 60; ++round) {
+        for (int round = 0; round < 200; ++round) {
             SaveLastScenarioTo(path_, round % 2 == 0 ? 4 : 1);
         }
         saving = false;
