@@ -25,6 +25,22 @@ if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
 else
     echo "(no network namespace here: the tests use this machine's loopback ports)"
 fi
+# Wine starts without address randomisation where the machine allows it (a container's
+# seccomp filter may not); otherwise plainly, and a start that fails before the program runs
+# is tried once more.
+if setarch "$(uname -m)" --addr-no-randomize true 2>/dev/null; then
+    export TOVALEN_ADDR_NO_RANDOMIZE=yes
+    echo "(Wine starts without address randomisation)"
+else
+    export TOVALEN_ADDR_NO_RANDOMIZE=no
+    echo "(address randomisation cannot be switched off here: Wine starts plainly, and a start" \
+        "that never reached its program is retried once)"
+fi
 run "${own_network[@]}" ctest --preset windows-release -j 4
+retries=build/windows-release/wineprefix.retries
+if [ -s "$retries" ]; then
+    echo "Wine starts retried in this run: $(wc -l <"$retries")"
+    sed 's/^/  /' "$retries"
+fi
 
 exit $status

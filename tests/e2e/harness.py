@@ -2,8 +2,12 @@
 
 Every Wine program runs with its output kept in files (a pipe would be held open by Wine's
 helpers for seconds), and a failure names what Wine printed. tovalen.exe itself is started
-through the launcher, which reports the program's own exit status: when Wine cannot start or
-run the program, the case fails and says so, whatever status came back.
+through the launcher, which reports the program's own exit status and times: when Wine cannot
+start or run the program, the case fails and says so, whatever status came back.
+
+A start that never reached the program (no report of the program's own, and Wine printed its
+own start failure) is tried once more, and the retry is logged; a program that started and
+then failed is never tried again.
 """
 
 import collections
@@ -13,16 +17,12 @@ import pwd
 import re
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 
 from stand_in_service import StandInService
 
-# Without address randomisation: now and then the heap of Wine's loader lands where Wine must
-# map its shared user data, and the program does not start ("failed to map the shared user
-# data", about once in 2000 starts).
-WINE = ["setarch", platform.machine(), "--addr-no-randomize",
-        os.environ.get("TOVALEN_WINE") or "wine"]
 EXE = os.environ["TOVALEN_EXE"]
 LAUNCHER = os.environ["TOVALEN_LAUNCHER"]
 DRIVER = os.environ.get("TOVALEN_TRAY_DRIVER", "")
@@ -47,19 +47,34 @@ class PortTaken(AssertionError):
     """A port the tests need is held by another program on this machine."""
 
 
-def _session_display():
-    """The display of the test run's Wine session, where the notification area lives."""
+def _session():
+    """What the test run's Wine session recorded (see tests/tools/wine-session.sh)."""
+    values = {}
     try:
         with open(PREFIX + ".session") as session:
             for line in session:
-                if line.startswith("display="):
-                    return line.strip().split("=", 1)[1]
+                name, _, value = line.strip().partition("=")
+                values[name] = value
     except OSError:
         pass
-    return os.environ.get("DISPLAY", "")
+    return values
 
 
-DISPLAY = _session_display()
+_SESSION = _session()
+# The display of the session, where the notification area lives.
+DISPLAY = _SESSION.get("display") or os.environ.get("DISPLAY", "")
+# Without address randomisation where the session found that it can be switched off: now and
+# then the heap of Wine's loader lands where Wine must map its shared user data, and the
+# program does not start (about once in 2000 starts).
+WINE = [*(["setarch", platform.machine(), "--addr-no-randomize"]
+          if _SESSION.get("addr_no_randomize") == "yes" else []),
+        os.environ.get("TOVALEN_WINE") or "wine"]
+# Where every retried start is noted, for the test command's summary.
+RETRY_LOG = PREFIX + ".retries"
+# How Wine says that it could not start a program at all, e.g. "wine: failed to map the
+# shared user data: c0000018".
+_START_FAILURE = re.compile(r"^wine: (failed|could not|cannot|unable)\b.*$",
+                            re.MULTILINE | re.IGNORECASE)
 # Non-ASCII arguments reach the program as UTF-16 only if Wine reads ours as UTF-8.
 _ENVIRONMENT = dict(os.environ, LC_ALL="C.UTF-8", DISPLAY=DISPLAY)
 
@@ -70,38 +85,97 @@ def _windows_path(path):
 
 
 class _Output:
-    """Two files that take a Wine program's standard output and standard error."""
+    """Two files that take a Wine program's standard output and standard error. They are read
+    without moving the offset they share with the program, which may still be writing; once
+    closed, what they held last is kept."""
 
     def __init__(self):
-        self.stdout = tempfile.TemporaryFile()
-        self.stderr = tempfile.TemporaryFile()
+        self._files = (tempfile.TemporaryFile(), tempfile.TemporaryFile())
+        self._kept = None
 
-    def text(self, which):
-        which.seek(0)
-        return which.read().decode("utf-8", "replace")
+    @property
+    def stdout(self):
+        return self._files[0]
+
+    @property
+    def stderr(self):
+        return self._files[1]
+
+    def _texts(self):
+        if self._kept is not None:
+            return self._kept
+        return tuple(os.pread(f.fileno(), os.fstat(f.fileno()).st_size, 0).decode("utf-8", "replace")
+                     for f in self._files)
+
+    def out(self):
+        return self._texts()[0]
+
+    def err(self):
+        return self._texts()[1]
 
     def printed(self):
         """What Wine and the program printed, for a failure message."""
-        out, err = self.text(self.stdout).strip(), self.text(self.stderr).strip()
-        return "\n".join(part for part in (out, err) if part) or "(nothing)"
+        return "\n".join(part.strip() for part in self._texts() if part.strip()) or "(nothing)"
 
     def close(self):
-        self.stdout.close()
-        self.stderr.close()
+        if self._kept is None:
+            self._kept = self._texts()
+            for f in self._files:
+                f.close()
+
+
+def _start_failure(output, reached):
+    """Wine's own word that it could not start the program, when the program's output shows
+    it never ran (`reached` tells from its standard output); otherwise None."""
+    if reached(output.out()):
+        return None
+    found = _START_FAILURE.search(output.err())
+    return found.group(0).strip() if found else None
+
+
+def _log_retry(what, failure):
+    line = f"Wine did not start {what} ({failure}); retrying once"
+    print(f"harness: {line}", file=sys.stderr, flush=True)
+    with open(RETRY_LOG, "a") as log:
+        log.write(f"{line}\n")
+
+
+def _printed_something(out):
+    return bool(out.strip())
+
+
+def _launcher_reached(out):
+    """Whether the launcher has reported its program: it prints "started" once it runs."""
+    return re.search(r"^started\r?$", out, re.MULTILINE) is not None
+
+
+def _run(command, what, timeout, reached, on_timeout=lambda: None):
+    """Runs a Wine command to its end: Wine's status and the command's output, closed. A start
+    that never reached the program (`reached` tells from its standard output) is tried once
+    more."""
+    for attempt in (1, 2):
+        output = _Output()
+        try:
+            completed = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=output.stdout,
+                                       stderr=output.stderr, timeout=timeout, env=_ENVIRONMENT)
+        except subprocess.TimeoutExpired:
+            on_timeout()
+            raise WineFailure(f"{what} did not end within {timeout} s; Wine printed:\n"
+                              f"{output.printed()}") from None
+        finally:
+            output.close()
+        failure = completed.returncode != 0 and _start_failure(output, reached)
+        if attempt == 1 and failure:
+            _log_retry(what, failure)
+            continue
+        return completed.returncode, output
 
 
 def _wine(args, timeout):
-    """Runs a Wine program to its end; returns its status and what it printed."""
-    output = _Output()
-    try:
-        completed = subprocess.run([*WINE, *args], stdin=subprocess.DEVNULL, stdout=output.stdout,
-                                   stderr=output.stderr, timeout=timeout, env=_ENVIRONMENT)
-        return completed.returncode, output.printed()
-    except subprocess.TimeoutExpired:
-        raise WineFailure(f"wine {' '.join(args)} did not end within {timeout} s; it printed:\n"
-                          f"{output.printed()}") from None
-    finally:
-        output.close()
+    """Runs a Wine program to its end: its status, its standard output, and all it and Wine
+    printed."""
+    status, output = _run([*WINE, *args], f"wine {' '.join(args)}", timeout, _printed_something)
+    return status, output.out(), output.printed()
 
 
 def _tovalen_pids():
@@ -122,8 +196,15 @@ def _tovalen_pids():
     return pids
 
 
-def _exit_status(report, returncode, printed, what):
-    """The program's own exit status from the launcher's report, or a WineFailure."""
+# The program's own exit status, the seconds it ran, and when it ended on the wall clock
+# (time.time()), which programs under Wine share: all from the launcher, which sees only the
+# program, not Wine's start and wind-up around it.
+Run = collections.namedtuple("Run", "status seconds ended")
+
+
+def _report(output, returncode, what):
+    """What the launcher reported of the program as a Run, or a WineFailure."""
+    report, printed = output.out(), output.printed()
     found = re.search(r"^exit status (\d+)\r?$", report, re.MULTILINE)
     if returncode != 0 or not found:
         raise WineFailure(f"Wine did not run {what} to its end (wine's status {returncode}); "
@@ -132,10 +213,11 @@ def _exit_status(report, returncode, printed, what):
     # The program ends with 0, 1 or 2 and nothing else; any other status is a crash.
     if status > 2:
         raise WineFailure(f"{what} ended with status {status:#x}, a crash; Wine printed:\n{printed}")
-    return status
-
-
-Run = collections.namedtuple("Run", "status seconds ended")
+    ran = re.search(r"^ran ([0-9.]+) s\r?$", report, re.MULTILINE)
+    ended = re.search(r"^ended at ([0-9.]+)\r?$", report, re.MULTILINE)
+    if not ran or not ended:
+        raise WineFailure(f"the launcher could not time {what}; it printed:\n{printed}")
+    return Run(status, float(ran.group(1)), float(ended.group(1)))
 
 
 def _launched(args):
@@ -143,31 +225,36 @@ def _launched(args):
     return [*WINE, LAUNCHER, _windows_path(EXE), *args]
 
 
+def _kill_tovalen():
+    for pid in _tovalen_pids():
+        os.kill(pid, 9)
+
+
 def run_tovalen(*args, timeout=30):
-    """Runs the program to its end: its exit status, the seconds it took and when it ended."""
-    output = _Output()
-    started = time.monotonic()
-    try:
-        completed = subprocess.run(_launched(args), stdin=subprocess.DEVNULL, stdout=output.stdout,
-                                   stderr=output.stderr, timeout=timeout, env=_ENVIRONMENT)
-    except subprocess.TimeoutExpired:
-        for pid in _tovalen_pids():
-            os.kill(pid, 9)
-        raise WineFailure(f"tovalen.exe {args!r} did not end within {timeout} s; Wine printed:\n"
-                          f"{output.printed()}") from None
-    ended = time.monotonic()
-    try:
-        status = _exit_status(output.text(output.stdout), completed.returncode, output.printed(),
-                              f"tovalen.exe {args!r}")
-    finally:
-        output.close()
-    return Run(status, ended - started, ended)
+    """Runs the program to its end and returns the launcher's Run of it."""
+    what = f"tovalen.exe {args!r}"
+    returncode, output = _run(_launched(args), what, timeout, _launcher_reached, _kill_tovalen)
+    return _report(output, returncode, what)
 
 
 class TrayProcess:
     """tovalen.exe started without waiting for it; the caller ends it."""
 
     def __init__(self, *args):
+        what = f"tovalen.exe {args!r}"
+        for attempt in (1, 2):
+            if self._start(args):
+                return
+            self.kill()
+            failure = self._launcher.returncode != 0 and _start_failure(self._output,
+                                                                       _launcher_reached)
+            if attempt == 1 and failure:
+                _log_retry(what, failure)
+                continue
+            raise WineFailure(f"{what} did not start; Wine printed:\n{self.printed()}")
+
+    def _start(self, args):
+        """Starts the launcher; True once the program runs, False when it did not in time."""
         self._output = _Output()
         before = set(_tovalen_pids())
         self._launcher = subprocess.Popen(_launched(args), stdin=subprocess.DEVNULL,
@@ -175,16 +262,15 @@ class TrayProcess:
                                           env=_ENVIRONMENT)
         self.pid = None
         deadline = time.monotonic() + 15
-        while self.pid is None and time.monotonic() < deadline:
-            if self._launcher.poll() is not None:
-                break
+        while time.monotonic() < deadline:
             started = set(_tovalen_pids()) - before
-            self.pid = min(started) if started else None
+            if started and _launcher_reached(self._output.out()):
+                self.pid = min(started)
+                return True
+            if self._launcher.poll() is not None:
+                return False
             time.sleep(0.05)
-        if self.pid is None:
-            printed = self.printed()
-            self.kill()
-            raise WineFailure(f"tovalen.exe did not start; Wine printed:\n{printed}")
+        return False
 
     def printed(self):
         return self._output.printed()
@@ -199,8 +285,8 @@ class TrayProcess:
         except subprocess.TimeoutExpired:
             raise WineFailure(f"tovalen.exe did not end within {timeout} s; Wine printed:\n"
                               f"{self.printed()}") from None
-        return _exit_status(self._output.text(self._output.stdout), returncode, self.printed(),
-                            "tovalen.exe")
+        self._output.close()
+        return _report(self._output, returncode, "tovalen.exe").status
 
     def kill(self):
         if self.pid is not None:
@@ -211,22 +297,28 @@ class TrayProcess:
         if self._launcher.poll() is None:
             self._launcher.kill()
         self._launcher.wait(10)
+        self._output.close()
 
 
-def drive(*args, timeout=30):
-    """Runs one step of the tray driver; True when it worked. Wine's failure to run the
-    driver at all is a WineFailure."""
-    status, printed = _wine([DRIVER, *args], timeout)
+def drive_report(*args, timeout=30):
+    """Runs one step of the tray driver: what it printed when the step worked, None when it
+    found nothing to act on. Wine's failure to run the driver at all is a WineFailure."""
+    status, out, printed = _wine([DRIVER, *args], timeout)
     if status not in (0, 3):
         raise WineFailure(f"tray driver {' '.join(args)} ended with {status}; Wine printed:\n"
                           f"{printed}")
-    return status == 0
+    return out if status == 0 else None
+
+
+def drive(*args, timeout=30):
+    """Runs one step of the tray driver; True when it worked."""
+    return drive_report(*args, timeout=timeout) is not None
 
 
 def set_port_value(data, kind="REG_DWORD", key=SERVICE_KEY):
     if kind in ("REG_DWORD", "REG_QWORD"):
         data = hex(data)
-    status, printed = _wine(["reg", "add", key, "/v", PORT_VALUE, "/t", kind, "/d", str(data),
+    status, _, printed = _wine(["reg", "add", key, "/v", PORT_VALUE, "/t", kind, "/d", str(data),
                              "/f"], 30)
     if status != 0:
         raise WineFailure(f"reg add {key} {kind} {data} ended with {status}; Wine printed:\n"

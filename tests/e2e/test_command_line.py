@@ -77,13 +77,15 @@ class NothingListeningTest(unittest.TestCase):
         self.addCleanup(delete_service_keys)
         run = run_tovalen("eco")
         self.assertEqual(run.status, 1)
-        self.assertLess(run.seconds, 3.0)
+        # A refused connect returns at once; the program alone, timed by its launcher, must
+        # not wait out the 3 s meant for the reply byte.
+        self.assertLess(run.seconds, 3.0, f"the program ran {run.seconds:.3f} s")
 
 
 class ServiceAnswerTest(ServiceOnRegisteredPort):
     """However the service ends the exchange, the command counts as sent; only a service that
-    says nothing costs the client its 3 s wait for the reply byte. The wait is timed at the
-    stand-in, from the message's arrival to the client's close, so Wine's own start and end
+    says nothing costs the client its 3 s wait for the reply byte. The wait is timed from the
+    message's arrival at the stand-in to the client's close there, so Wine's own start and end
     do not blur it."""
 
     # mode, argument, index, and the shortest and longest wait in seconds
@@ -103,15 +105,15 @@ class ServiceAnswerTest(ServiceOnRegisteredPort):
                 [connection] = service.wait_for_connections(1, timeout=15)
                 self.assertEqual(connection.received, scenario_command(index))
                 if mode == "reset":
-                    # After a reset no close of the client's can arrive: the wait ends with
-                    # the program, which takes Wine a moment longer to wind up.
-                    waited = run.ended - connection.message_at
+                    # After a reset no close of the client's can arrive: the wait ends when
+                    # the program does, as its launcher saw it.
+                    waited = run.ended - connection.message_wall_clock
                 else:
                     self.assertTrue(connection.closed_by_client,
                                     "the client never closed its side")
                     waited = connection.closed_at - connection.message_at
-                self.assertGreaterEqual(waited, shortest)
-                self.assertLessEqual(waited, longest)
+                self.assertGreaterEqual(waited, shortest, f"waited {waited:.3f} s")
+                self.assertLessEqual(waited, longest, f"waited {waited:.3f} s")
 
 
 if __name__ == "__main__":

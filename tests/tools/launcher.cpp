@@ -3,8 +3,10 @@
 // or run it (Wine ends with 1 then, the same as the program's "sending failed"). A test tool
 // only.
 //   launcher.exe <program> [arguments...]
-// Prints "started" once the program runs and "exit status N" when it has ended; on failure,
-// "not started: error N" and exits with 125.
+// Prints "started" once the program runs; when it has ended, "exit status N", then "ran S s"
+// and "ended at T" (Unix time, in seconds), both from the times the system keeps of the
+// program itself, so that a test can time the program without Wine's start and wind-up. On
+// failure, "not started: error N" and exits with 125.
 #include <windows.h>
 
 #include <cstdio>
@@ -33,6 +35,15 @@ void AppendQuoted(std::wstring& command_line, std::wstring_view argument) {
     }
     command_line.append(2 * backslashes, L'\\');
     command_line += L'"';
+}
+
+// A time the system gave, in seconds since 1970.
+double UnixSeconds(const FILETIME& time) {
+    constexpr ULONGLONG kTicksPerSecond = 10'000'000;
+    constexpr ULONGLONG kTicksFrom1601To1970 = 11'644'473'600ULL * kTicksPerSecond;
+    const ULONGLONG ticks = (ULONGLONG{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+    return static_cast<double>(static_cast<LONGLONG>(ticks - kTicksFrom1601To1970)) /
+           static_cast<double>(kTicksPerSecond);
 }
 
 }  // namespace
@@ -68,7 +79,16 @@ int wmain(int argc, wchar_t* argv[]) {
         std::printf("not ended: error %lu\n", GetLastError());
         return 125;
     }
+    FILETIME created{};
+    FILETIME ended{};
+    FILETIME kernel{};
+    FILETIME user{};
+    const bool timed = GetProcessTimes(process.hProcess, &created, &ended, &kernel, &user);
     CloseHandle(process.hProcess);
     std::printf("exit status %lu\n", status);
+    if (timed) {
+        std::printf("ran %.6f s\nended at %.6f\n", UnixSeconds(ended) - UnixSeconds(created),
+                    UnixSeconds(ended));
+    }
     return 0;
 }

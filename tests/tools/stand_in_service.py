@@ -35,6 +35,9 @@ class Connection:
         self.received = b""
         self.accepted_at = time.monotonic()
         self.message_at = None  # when the whole message had arrived
+        # The same moment on the wall clock, which programs under Wine share, to time a
+        # client's end by the times its launcher reports.
+        self.message_wall_clock = None
         self.closed_by_client = False
         self.closed_at = None  # when the client's close arrived
 
@@ -137,6 +140,7 @@ class StandInService:
                 return
             if len(connection.received) > len(HEADER) and connection.received.endswith(b"}"):
                 connection.message_at = time.monotonic()
+                connection.message_wall_clock = time.time()
                 return
 
     def _drain(self, client, connection, deadline):

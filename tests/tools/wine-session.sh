@@ -5,17 +5,34 @@
 #                                    start Xvfb (unless a display is given) and the server,
 #                                    and create the prefix if needed
 #   wine-session.sh stop <prefix>    end every Wine process of the prefix, the server and Xvfb
-# The session's display and process ids are kept in <prefix>.session for wine-run.sh.
+# The session's display, process ids and way of starting Wine are kept in <prefix>.session
+# for wine-run.sh and the end-to-end tests; starts that had to be retried are noted in
+# <prefix>.retries, and what Xvfb and wineserver print in <prefix>.*.log.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
 action=${1:?start or stop}
 export WINEPREFIX=${2:?prefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko install offers: they would wait for a click.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-# Without address randomisation, as wine-run.sh explains; what wineboot starts inherits it.
-wine=(setarch "$(uname -m)" --addr-no-randomize "${TOVALEN_WINE:-wine}")
 session="$WINEPREFIX.session"
+
+# Whether this machine lets Wine start without address randomisation (wine-run.sh says why
+# it matters); a container's seccomp filter may refuse it. The test command decides it once
+# and passes it on; on our own, we ask the machine.
+addr_no_randomize() {
+    case ${TOVALEN_ADDR_NO_RANDOMIZE:-} in
+    yes | no) echo "$TOVALEN_ADDR_NO_RANDOMIZE" ;;
+    *) setarch "$(uname -m)" --addr-no-randomize true 2>/dev/null && echo yes || echo no ;;
+    esac
+}
+
+# Shows what a step of the start printed, when it failed.
+show() {
+    echo "--- $1:" >&2
+    cat "$1" >&2 2>/dev/null || echo "(nothing)" >&2
+}
 
 stop() {
     [ -f "$session" ] || return 0
@@ -45,7 +62,7 @@ start)
         display_file=$(mktemp)
         # -displayfd picks a free display and writes its number once the server is ready.
         setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" \
-            </dev/null >/dev/null 2>&1 &
+            </dev/null >"$WINEPREFIX.xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 100); do
             [ -s "$display_file" ] && break
@@ -53,28 +70,43 @@ start)
         done
         display=":$(head -n 1 "$display_file")"
         rm -f "$display_file"
-        [ "$display" != ":" ] || { echo "Xvfb did not start" >&2; kill "$xvfb_pid"; exit 1; }
+        if [ "$display" = ":" ]; then
+            echo "Xvfb did not start" >&2
+            show "$WINEPREFIX.xvfb.log"
+            kill "$xvfb_pid" 2>/dev/null
+            exit 1
+        fi
     fi
     export DISPLAY=$display
 
     # Wine's helpers inherit our output; keep them off ctest's pipe.
-    setsid wineserver -f -p </dev/null >/dev/null 2>&1 &
+    setsid wineserver -f -p </dev/null >"$WINEPREFIX.wineserver.log" 2>&1 &
     wineserver_pid=$!
-    printf 'display=%s\nxvfb_pid=%s\nwineserver_pid=%s\n' "$display" "$xvfb_pid" "$wineserver_pid" \
-        >"$session"
+    no_randomize=$(addr_no_randomize)
+    printf 'display=%s\nxvfb_pid=%s\nwineserver_pid=%s\naddr_no_randomize=%s\n' \
+        "$display" "$xvfb_pid" "$wineserver_pid" "$no_randomize" >"$session"
+    rm -f "$WINEPREFIX.retries"
 
     # The server keeps the registry in memory, so system.reg is no sign of a finished
-    # prefix; a marker of our own is.
+    # prefix; a marker of our own is. wine-run.sh shows what wineboot prints.
     if [ ! -f "$WINEPREFIX/.tovalen-ready" ]; then
-        "${wine[@]}" wineboot -i </dev/null >/dev/null 2>&1
+        if ! "$here/wine-run.sh" wineboot -i; then
+            echo "wineboot could not make the prefix" >&2
+            show "$WINEPREFIX.wineserver.log"
+            exit 1
+        fi
         # A crashing test program ends at once instead of waiting in Wine's debugger.
-        "${wine[@]}" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
-            /v Debugger /f </dev/null >/dev/null 2>&1 || true
+        "$here/wine-run.sh" reg delete \
+            'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
+            >/dev/null 2>&1 || true
         touch "$WINEPREFIX/.tovalen-ready"
-    else
-        "${wine[@]}" wineboot </dev/null >/dev/null 2>&1
+    elif ! "$here/wine-run.sh" wineboot; then
+        echo "wineboot could not start the prefix" >&2
+        show "$WINEPREFIX.wineserver.log"
+        exit 1
     fi
-    echo "wine prefix $WINEPREFIX ready: display $display${xvfb_pid:+ (Xvfb $xvfb_pid)}, wineserver $wineserver_pid"
+    echo "wine prefix $WINEPREFIX ready: display $display${xvfb_pid:+ (Xvfb $xvfb_pid)}," \
+        "wineserver $wineserver_pid, address randomisation off: $no_randomize"
     ;;
 stop)
     stop
