@@ -21,7 +21,7 @@ fi
 
 if [ -n "${DISPLAY:-}" ]; then
     demo_start "$DISPLAY"
-    echo "Tovalen is in the notification area of $DISPLAY (in a \"Wine System Tray\" window when"
+    echo "Tovalen is in the notification area of $DISPLAY (in a small tray window of Wine's when"
     echo "the desktop has no tray of its own). Click its icon to choose a scenario;"
     echo "\"Zakończ\" in its menu ends it."
     wine "$exe" </dev/null >/dev/null 2>&1
