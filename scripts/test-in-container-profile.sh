@@ -65,7 +65,9 @@ for run in $(seq "$runs"); do
     start=$SECONDS status=0
     (cd "$clone" && exec "$wrapper" ./scripts/test.sh) >"$log" 2>&1 </dev/null || status=$?
     took=$((SECONDS - start))
-    retried=$(grep -ci retry "$log" || true)
+    # The test command ends with this line when it had to retry a Wine start.
+    retried=$(sed -n 's/^Wine starts retried in this run: //p' "$log" | tail -n 1)
+    retried=${retried:-0}
     retries=$((retries + retried))
     if [ $status -eq 0 ]; then
         echo "run $run: passed in ${took}s, $retried retried Wine start(s)"
@@ -78,7 +80,6 @@ for run in $(seq "$runs"); do
     clone=""
 done
 
-echo "== $((runs - failed)) of $runs run(s) passed; $retries Wine start(s) retried in all" \
-    "(lines matching 'retry' in the logs)"
+echo "== $((runs - failed)) of $runs run(s) passed; $retries Wine start(s) retried in all"
 echo "logs: $logs"
 [ $failed -eq 0 ]
