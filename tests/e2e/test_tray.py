@@ -166,7 +166,9 @@ class RealTrayTest(unittest.TestCase):
         self.click_and_pick(tray, centre, "right", "Zakończ")
         self.assertEqual(tray.exit_status(), 0)
 
-        again, centre = self.start("b.ico")
+        # Not the Balanced the last program drew: only a start that reads the file shows it.
+        write_last_scenario(b"1")
+        again, centre = self.start("e.ico")
         # The click shows that the icon is the new program's, not what the last one left.
         self.click_and_pick(again, centre, "left", "Zakończ")
         self.assertEqual(again.exit_status(), 0)

@@ -1,5 +1,6 @@
-"""The notification area on the test run's X display, as a user sees and uses it: Wine's
-"Wine System Tray" window, the icons on it, and real mouse clicks on them through xdotool.
+"""The notification area on the test run's X display, as a user sees and uses it: the window
+that shows the icons (found on the Windows side by the tray driver, whatever Wine calls it on
+the X side), the icons on it, and real mouse clicks on them through xdotool.
 
 Wine lays the icons out in one row of square slots, left to right in the order they were
 added, and may keep the icon of a program that ended without removing it. The icon of the
@@ -15,9 +16,8 @@ import struct
 import subprocess
 import time
 
-from harness import DISPLAY
+from harness import DISPLAY, drive_report
 
-TRAY_TITLE = "Wine System Tray"
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
 IMAGES = ("e.ico", "b.ico", "s.ico", "q.ico")
 # A channel this far from the tray's background counts as part of an icon.
@@ -32,16 +32,13 @@ def _x(*args):
 
 
 def tray_window():
-    """The tray window's position and size on the screen, or None while it is not shown."""
-    status, out = _x("xdotool", "search", "--onlyvisible", "--name", f"^{TRAY_TITLE}$")
-    windows = out.split()
-    if status != 0 or not windows:
+    """Where the icons are shown, as (left, top, width, height) on the screen, or None while
+    the notification area is not shown."""
+    report = drive_report("tray-area")
+    if report is None:
         return None
-    status, out = _x("xdotool", "getwindowgeometry", "--shell", windows[0].decode())
-    if status != 0:
-        return None
-    fields = dict(line.split("=", 1) for line in out.decode().split())
-    return tuple(int(fields[name]) for name in ("X", "Y", "WIDTH", "HEIGHT"))
+    left, top, width, height = (int(field) for field in report.split())
+    return left, top, width, height
 
 
 def _screen_area(left, top, width, height):

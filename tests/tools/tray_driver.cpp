@@ -1,11 +1,14 @@
 // Drives a running tovalen.exe from outside, as the shell and a user would: finds its window,
 // sends it the icon's callback message, waits for the popup menu, moves the mouse, types
-// keys, closes it. A test tool only. Exit status 0 when the step worked, 3 when there was
-// nothing to act on, 2 for a command it does not know.
+// keys, closes it, tells where the notification area is on the screen. A test tool only.
+// Exit status 0 when the step worked, 3 when there was nothing to act on, 2 for a command it
+// does not know.
 //   wait-window|wait-no-window|wait-menu|wait-no-menu [milliseconds]
 //   click [event]   move x y   keys down|up|return|escape...   close   quit-thread
+//   tray-area       prints the screen rectangle that shows the icons: left top width height
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <string_view>
 
@@ -23,6 +26,35 @@ HWND FindVisibleMenu() {
     while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr) {
         if (IsWindowVisible(menu)) {
             return menu;
+        }
+    }
+    return nullptr;
+}
+
+bool ShowsSomething(HWND window) {
+    RECT client{};
+    return IsWindowVisible(window) && GetClientRect(window, &client) && client.right > 0 &&
+           client.bottom > 0;
+}
+
+// The window whose client area shows the notification area's icons: the shell's tray window
+// when it is on show, else another shown window of the same process that stands in for it
+// (Wine without a desktop may show the icons in a small window of its own). Tooltips,
+// balloons and menus are popups and never that window.
+HWND FindTrayArea() {
+    const HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+    if (tray == nullptr || ShowsSomething(tray)) {
+        return tray;
+    }
+    DWORD shell = 0;
+    GetWindowThreadProcessId(tray, &shell);
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, nullptr, nullptr)) != nullptr) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == shell && ShowsSomething(window) &&
+            (GetWindowLongW(window, GWL_STYLE) & WS_POPUP) == 0) {
+            return window;
         }
     }
     return nullptr;
@@ -91,6 +123,16 @@ int wmain(int argc, wchar_t* argv[]) {
         return SetCursorPos(std::wcstol(argv[2], nullptr, 10), std::wcstol(argv[3], nullptr, 10))
                    ? 0
                    : 1;
+    }
+    if (command == L"tray-area") {
+        const HWND area = FindTrayArea();
+        RECT client{};
+        POINT origin{};
+        if (area == nullptr || !GetClientRect(area, &client) || !ClientToScreen(area, &origin)) {
+            return 3;
+        }
+        std::printf("%ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+        return 0;
     }
     if (command == L"keys") {
         for (int i = 2; i < argc; ++i) {
