@@ -71,9 +71,10 @@ WINE = [*(["setarch", platform.machine(), "--addr-no-randomize"]
         os.environ.get("TOVALEN_WINE") or "wine"]
 # Where every retried start is noted, for the test command's summary.
 RETRY_LOG = PREFIX + ".retries"
-# How Wine says that it could not start a program at all, e.g. "wine: failed to map the
+# How Wine says that it could not start a program at all, alone on its line or after the
+# channel of a debug message: "err:virtual:virtual_alloc_first_teb wine: failed to map the
 # shared user data: c0000018".
-_START_FAILURE = re.compile(r"^wine: (failed|could not|cannot|unable)\b.*$",
+_START_FAILURE = re.compile(r"^.*\bwine: (failed|could not|cannot|unable)\b.*$",
                             re.MULTILINE | re.IGNORECASE)
 # Non-ASCII arguments reach the program as UTF-16 only if Wine reads ours as UTF-8.
 _ENVIRONMENT = dict(os.environ, LC_ALL="C.UTF-8", DISPLAY=DISPLAY)

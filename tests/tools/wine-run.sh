@@ -33,7 +33,9 @@ for attempt in 1 2; do
     status=$?
     wait
     [ "$status" -ne 0 ] && [ "$attempt" -eq 1 ] && [ ! -s "$output/out" ] || break
-    failure=$(grep -m 1 -iE '^wine: (failed|could not|cannot|unable)\b' "$output/err") || break
+    # Wine's word, alone or after a debug channel: "err:virtual:... wine: failed to map ..."
+    failure=$(grep -m 1 -iE '(^|[[:space:]:])wine: (failed|could not|cannot|unable)\b' \
+        "$output/err") || break
     note="Wine did not start $* ($failure); retrying once"
     echo "wine-run: $note" >&2
     echo "$note" >>"$WINEPREFIX.retries"
