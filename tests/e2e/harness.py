@@ -91,22 +91,15 @@ class _Output:
     closed, what they held last is kept."""
 
     def __init__(self):
-        self._files = (tempfile.TemporaryFile(), tempfile.TemporaryFile())
+        self.stdout = tempfile.TemporaryFile()
+        self.stderr = tempfile.TemporaryFile()
         self._kept = None
-
-    @property
-    def stdout(self):
-        return self._files[0]
-
-    @property
-    def stderr(self):
-        return self._files[1]
 
     def _texts(self):
         if self._kept is not None:
             return self._kept
-        return tuple(os.pread(f.fileno(), os.fstat(f.fileno()).st_size, 0).decode("utf-8", "replace")
-                     for f in self._files)
+        return tuple(os.pread(f.fileno(), os.fstat(f.fileno()).st_size, 0)
+                     .decode("utf-8", "replace") for f in (self.stdout, self.stderr))
 
     def out(self):
         return self._texts()[0]
@@ -121,8 +114,8 @@ class _Output:
     def close(self):
         if self._kept is None:
             self._kept = self._texts()
-            for f in self._files:
-                f.close()
+            self.stdout.close()
+            self.stderr.close()
 
 
 def _start_failure(output, reached):

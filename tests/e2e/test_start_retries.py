@@ -25,7 +25,8 @@ import harness  # noqa: E402  (reads the environment above)
 
 WINE_RUN = pathlib.Path(__file__).resolve().parents[1] / "tools" / "wine-run.sh"
 # As Wine printed it when it could not start a program here.
-START_FAILURE = "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018"
+START_FAILURE = ("err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: "
+                 "c0000018")
 
 # What the stand-in does in one call: standard output, standard error, status.
 CALL = {
