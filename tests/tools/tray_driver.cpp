@@ -90,9 +90,15 @@ bool Press(WORD key) {
     inputs[0].ki.wVk = key;
     inputs[1] = inputs[0];
     inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    const bool sent = SendInput(2, inputs, sizeof(INPUT)) == 2;
+    const UINT sent = SendInput(2, inputs, sizeof(INPUT));
+    if (sent != 2) {
+        // Wine says nothing itself then; the failing test shows this.
+        const DWORD error = GetLastError();
+        std::fprintf(stderr, "SendInput took %u of 2 inputs: error %lu, foreground window %p\n",
+                     sent, error, static_cast<void*>(GetForegroundWindow()));
+    }
     Sleep(100);
-    return sent;
+    return sent == 2;
 }
 
 DWORD Timeout(int argc, wchar_t* argv[], int position) {
