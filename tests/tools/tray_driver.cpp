@@ -90,7 +90,14 @@ bool Press(WORD key) {
     inputs[0].ki.wVk = key;
     inputs[1] = inputs[0];
     inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    const UINT sent = SendInput(2, inputs, sizeof(INPUT));
+    UINT sent = SendInput(2, inputs, sizeof(INPUT));
+    // Injected input is refused (access denied) while this desktop is not the one that takes
+    // the input, as under Wine after its desktop was made anew and before any real input
+    // reached it; making it the input desktop is what a user's own click would do.
+    if (sent != 2 && GetLastError() == ERROR_ACCESS_DENIED &&
+        SwitchDesktop(GetThreadDesktop(GetCurrentThreadId()))) {
+        sent = SendInput(2, inputs, sizeof(INPUT));
+    }
     if (sent != 2) {
         // Wine says nothing itself then; the failing test shows this.
         const DWORD error = GetLastError();
