@@ -37,8 +37,7 @@ def tray_window():
     report = drive_report("tray-area")
     if report is None:
         return None
-    left, top, width, height = (int(field) for field in report.split())
-    return left, top, width, height
+    return tuple(int(field) for field in report.split())
 
 
 def _screen_area(left, top, width, height):
